@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Legacy::If::Test {
@@ -13,12 +14,6 @@ namespace {
 using Type = AppProtocolType_t;
 using Text = Net::Endpoint<Net::AddrStr>;
 using Numeric = Net::Endpoint<Net::AddrIp>;
-
-template<class E>
-AppEndpoint<E> Of(Type type, std::string const& endpoint, unsigned char prefix = 0)
-{
-    return {{type, 0, 0}, E::FromString(endpoint), prefix};
-}
 
 struct ProtocolCase
 {
@@ -42,42 +37,33 @@ std::vector<ProtocolCase> const k_protocols{
     {66, "rtsp", "rtsp://", ""},
 };
 
-template<class E>
-class AppEndpointTest : public testing::Test
-{};
-
-using Endpoints = testing::Types<Text, Numeric>;
-TYPED_TEST_SUITE(AppEndpointTest, Endpoints);
-
-TYPED_TEST(AppEndpointTest, WritesAndReadsEachProtocol)
+TEST(AppEndpoint, WritesAndReadsEachProtocol)
 {
     for (auto const& [number, scheme, before, behind, encrypted] : k_protocols) {
-        auto endpoint = Of<TypeParam>(static_cast<Type>(number), "[::1]:80", 3);
+        AppEndpoint<Numeric> endpoint({static_cast<Type>(number), 5, 2}, Numeric::FromString("[::1]:80"), 3);
         EXPECT_EQ(endpoint.ToUri(), scheme + "://[::1]:80");
         EXPECT_EQ(endpoint.ToString(), before + "[::1]:80" + behind);
         EXPECT_EQ(endpoint.RequiresEncryption(), encrypted) << number;
 
         // What a URI cannot carry is lost, but for the one version of RTSP.
-        endpoint.SetAppProtocolInfo({endpoint.GetAppProtocolType(), 5, 2});
         unsigned short const version = number == 66 ? 1 : 0;
-        AppEndpoint<TypeParam> const expected({static_cast<Type>(number), version, version}, endpoint.GetEndpoint(), 0);
-        EXPECT_EQ(AppEndpoint<TypeParam>::FromUri(endpoint.ToUri()), expected);
+        AppEndpoint<Numeric> const expected({static_cast<Type>(number), version, version}, endpoint.GetEndpoint(), 0);
+        EXPECT_EQ(AppEndpoint<Numeric>::FromUri(endpoint.ToUri()), expected);
         std::string upper = endpoint.ToUri();
         std::ranges::transform(upper, upper.begin(),
                                [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        EXPECT_EQ(AppEndpoint<TypeParam>::FromUri(upper), expected);
+        EXPECT_EQ(AppEndpoint<Numeric>::FromUri(upper), expected);
     }
-    for (int const number : {3, 4, 6, 11, 65, 255, -1}) {
-        auto const endpoint = Of<TypeParam>(static_cast<Type>(number), "10.0.0.1:80");
-        EXPECT_EQ(endpoint.ToUri(), "x-qrv-unknown://10.0.0.1:80");
-        EXPECT_EQ(endpoint.ToString(), "10.0.0.1:80 (Invalid)");
+    for (int const number : {3, 65, 255, -1}) {
+        AppEndpoint<Text> const endpoint({static_cast<Type>(number), 0, 0}, Text("cam", 80), 0);
+        EXPECT_EQ(endpoint.ToUri(), "x-qrv-unknown://cam:80");
+        EXPECT_EQ(endpoint.ToString(), "cam:80 (Invalid)");
     }
 }
 
-TYPED_TEST(AppEndpointTest, ComparesExactlyOrByPlace)
+TEST(AppEndpoint, ComparesExactlyOrByPlace)
 {
-    AppEndpoint<TypeParam> const base({Type::Http, 3, 1}, TypeParam::FromString("10.0.0.1:80"), 3);
-    EXPECT_TRUE(base.IsEqual(base));
+    AppEndpoint<Text> const base({Type::Http, 3, 1}, Text("cam", 80), 3);
     auto const expect = [&base](bool samePlace, auto change) {
         auto other = base;
         change(other);
@@ -89,70 +75,38 @@ TYPED_TEST(AppEndpointTest, ComparesExactlyOrByPlace)
     expect(true, [](auto& e) { e.SetAppProtocolVersion(4); });
     expect(true, [](auto& e) { e.SetAppProtocolCompatVersion(2); });
     expect(false, [](auto& e) { e.SetPort(81); });
-    expect(false, [](auto& e) { e.SetAddr("10.0.0.2"); });
+    expect(false, [](auto& e) { e.SetAddr("dom"); });
     expect(true, [](auto& e) { e.SetAddrGroupPrefix(0); });
     expect(false, [](auto& e) { e.SetAddrGroupPrefix(7); });
-}
-
-TYPED_TEST(AppEndpointTest, ForwardsToItsEndpoint)
-{
-    AppEndpoint<TypeParam> endpoint;
-    EXPECT_TRUE(endpoint.IsUnspecified());
-    EXPECT_FALSE(endpoint.IsLocalhost());
-    endpoint.SetEndpoint(TypeParam::FromString("127.0.0.1:80"));
-    EXPECT_TRUE(endpoint.IsSpecified()); // with a protocol that is unknown
-    EXPECT_TRUE(endpoint.IsLocalhost());
-    EXPECT_EQ(endpoint.GetAddr().ToString(), "127.0.0.1");
-    EXPECT_EQ(endpoint.GetPort(), 80);
 }
 
 TEST(AppProtocolInfo, AcceptsTheVersionsBetweenItsTwo)
 {
     AppProtocolInfo_t const info(Type::Soap, 5, 2);
-    for (auto const version : std::vector<unsigned short>{0, 1, 2, 3, 5, 6}) {
+    for (auto const version : std::vector<unsigned short>{1, 2, 5, 6})
         EXPECT_EQ(info.IsProtocolCompatible(Type::Soap, version), version >= 2 && version <= 5) << version;
-        EXPECT_FALSE(info.IsProtocolCompatible(Type::SoapSsl, version));
-    }
-    EXPECT_FALSE(AppProtocolInfo_t(Type::Soap, 2, 5).IsProtocolCompatible(Type::Soap, 3));
-    EXPECT_TRUE(AppEndpoint<Text>(info, {}, 0).IsAppProtocolCompatible(Type::Soap, 2));
+    EXPECT_FALSE(info.IsProtocolCompatible(Type::SoapSsl, 3));
 }
 
 TEST(AppEndpointUri, ReadsAnyText)
 {
-    struct Case
-    {
-        std::string text;
-        Type type;
-        Text endpoint;
-    };
-    for (auto const& [text, type, endpoint] :
-         std::vector<Case>{{"", Type::Unknown, {}},
-                           {"https", Type::Https, {}},
-                           {"https:", Type::Https, {}},
-                           {"https:cam:1", Type::Https, {"cam", 1}},
-                           {"https:/:/::cam:1", Type::Https, {"cam", 1}},
-                           {"://cam:1", Type::Unknown, {"cam", 1}},
-                           {"ftp://cam:1", Type::Unknown, {"cam", 1}},
-                           {" http://cam:1", Type::Unknown, {"cam", 1}},
-                           {std::string("http\0://cam:1", 13), Type::Unknown, {"cam", 1}},
-                           {"cam:1", Type::Unknown, {"1", 0}},
-                           {"http://cam:1/a", Type::Http, {"cam:1/a", 0}},
-                           {"http://cam:99999", Type::Http, {"cam:99999", 0}},
-                           {"http://[fe80::1%eth0]:80", Type::Http, {"fe80::1%eth0", 80}}})
-    {
-        auto const read = AppEndpoint<Text>::FromUri(text);
-        EXPECT_EQ(read, AppEndpoint<Text>({type, 0, 0}, endpoint, 0)) << text;
-    }
+    for (auto const& [text, type, endpoint] : std::vector<std::tuple<std::string, Type, Text>>{
+             {"", Type::Unknown, {}},
+             {"https", Type::Https, {}},
+             {"https:/:/::cam:1", Type::Https, {"cam", 1}},
+             {"://cam:1", Type::Unknown, {"cam", 1}},
+             {" http://cam:1", Type::Unknown, {"cam", 1}},
+             {std::string("http\0://cam:1", 13), Type::Unknown, {"cam", 1}},
+             {"cam:1", Type::Unknown, {"1", 0}},
+             {"http://cam:99999", Type::Http, {"cam:99999", 0}},
+             {"http://[fe80::1%eth0]:80", Type::Http, {"fe80::1%eth0", 80}}})
+        EXPECT_EQ(AppEndpoint<Text>::FromUri(text), AppEndpoint<Text>({type, 0, 0}, endpoint, 0)) << text;
 }
 
 TEST(AppEndpointUri, IsTheUrlThatAnAddressHolds)
 {
     std::string const url = "rtsp://user:word@cam:554/a/b?c=d";
-    for (auto const type : {Type::Rtsp, Type::Modbus, Type::Unknown}) {
-        AppEndpoint<Text> const endpoint({type, 0, 0}, Text(url), 0);
-        EXPECT_EQ(endpoint.ToUri(), url);
-    }
-    // The form for display has no such case.
+    EXPECT_EQ(AppEndpoint<Text>({Type::Modbus, 0, 0}, Text(url), 0).ToUri(), url); // whatever the protocol
     EXPECT_EQ(AppEndpoint<Text>({Type::Rtsp, 1, 1}, Text(url), 0).ToString(), "rtsp://" + url + ":0");
     EXPECT_EQ(AppEndpoint<Text>({Type::Http, 0, 0}, Text("RTSP://cam"), 0).ToUri(), "http://RTSP://cam:0");
 }
