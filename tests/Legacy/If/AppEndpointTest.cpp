@@ -1,8 +1,9 @@
-#include <Legacy/If/AppEndpoint.h>
+#include <Legacy/If/MessageConversions.h>
+#include <Net/AppEndpoint.h>
+#include <Pb/Legacy/If/AppEndpoint.pb.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -11,47 +12,67 @@
 namespace Legacy::If::Test {
 namespace {
 
+using namespace std::string_literals;
 using Type = AppProtocolType_t;
 using Text = Net::Endpoint<Net::AddrStr>;
 using Numeric = Net::Endpoint<Net::AddrIp>;
+using App = AppEndpoint<Text>;
+
+int ToMessage(Type type)
+{
+    ::Pb::Legacy::If::AppProtocolInfo message;
+    Sys2LegacyPb::Convert({type, 0, 0}, message);
+    return message.app_protocol_type();
+}
+
+Type FromMessage(int number)
+{
+    ::Pb::Legacy::If::AppProtocolInfo message;
+    message.set_app_protocol_type(static_cast<::Pb::Legacy::If::AppProtocolType>(number));
+    AppProtocolInfo_t info(Type::Soap, 1, 1);
+    LegacyPb2Sys::Convert(message, info);
+    return info.type;
+}
 
 TEST(AppEndpoint, WritesAndReadsEachProtocol)
 {
-    std::vector<std::tuple<int, std::string, std::string>> const protocols{
-        {0, "x-qrv-unknown", "[::1]:80 (Unknown)"},
-        {1, "x-qrv-devsoap", "http://[::1]:80"},
-        {2, "x-qrv-devsoapssl", "https://[::1]:80"},
-        {5, "http", "http://[::1]:80"},
-        {7, "https", "https://[::1]:80"},
-        {8, "x-qrv-tcpraw", "[::1]:80 (TcpRaw)"},
-        {9, "x-qrv-httpxml", "[::1]:80 (HttpXml)"},
-        {10, "x-qrv-modbus", "[::1]:80 (Modbus)"},
-        {32, "x-qrv-ntp", "[::1]:80 (Ntp)"},
-        {66, "rtsp", "rtsp://[::1]:80"},
-        {3, "x-qrv-unknown", "[::1]:80 (Invalid)"},
-        {-1, "x-qrv-unknown", "[::1]:80 (Invalid)"},
+    std::vector<std::tuple<int, int, std::string, std::string>> const protocols{
+        {0, 0, "x-qrv-unknown", "[::1]:80 (Unknown)"},
+        {1, 1, "x-qrv-devsoap", "http://[::1]:80"},
+        {2, 2, "x-qrv-devsoapssl", "https://[::1]:80"},
+        {5, 4, "http", "http://[::1]:80"},
+        {7, 5, "https", "https://[::1]:80"},
+        {8, 6, "x-qrv-tcpraw", "[::1]:80 (TcpRaw)"},
+        {9, 11, "x-qrv-httpxml", "[::1]:80 (HttpXml)"},
+        {10, 12, "x-qrv-modbus", "[::1]:80 (Modbus)"},
+        {32, 7, "x-qrv-ntp", "[::1]:80 (Ntp)"},
+        {66, 9, "rtsp", "rtsp://[::1]:80"},
     };
-    for (auto const& [number, scheme, shown] : protocols) {
+    for (auto const& [number, inMessage, scheme, shown] : protocols) {
         auto const type = static_cast<Type>(number);
         AppEndpoint<Numeric> const endpoint({type, 5, 2}, {"::1", 80}, 3);
         EXPECT_EQ(endpoint.ToUri(), scheme + "://[::1]:80");
         EXPECT_EQ(endpoint.ToString(), shown);
         EXPECT_EQ(endpoint.RequiresEncryption(), number == 2 || number == 7) << number;
-
+        EXPECT_EQ(ToMessage(type), inMessage);
+        EXPECT_EQ(FromMessage(inMessage), type);
         // What a URI cannot carry is lost, but for the one version of RTSP.
         unsigned short const version = number == 66 ? 1 : 0;
-        bool const isKnown = !shown.ends_with("(Invalid)");
-        AppEndpoint<Numeric> const expected({isKnown ? type : Type::Unknown, version, version}, {"::1", 80}, 0);
-        std::string uri = endpoint.ToUri();
-        EXPECT_EQ(AppEndpoint<Numeric>::FromUri(uri), expected) << uri;
-        std::ranges::transform(uri, uri.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c & ~0x20 : c; });
-        EXPECT_EQ(AppEndpoint<Numeric>::FromUri(uri), expected) << uri;
+        EXPECT_EQ(AppEndpoint<Numeric>::FromUri(endpoint.ToUri()),
+                  AppEndpoint<Numeric>({type, version, version}, {"::1", 80}, 0));
     }
+    for (int const number : {3, 4, 11, 12, 65, 255, -1}) {
+        App const endpoint({static_cast<Type>(number), 0, 0}, {"cam", 80}, 0);
+        EXPECT_EQ(endpoint.ToUri(), "x-qrv-unknown://cam:80");
+        EXPECT_EQ(endpoint.ToString(), "cam:80 (Invalid)");
+        EXPECT_EQ(ToMessage(endpoint.GetAppProtocolType()), 0);
+    }
+    for (int const number : {3, 8, 10, 13, 32, 66, -1})
+        EXPECT_EQ(FromMessage(number), Type::Unknown) << number;
 }
 
 TEST(AppEndpoint, ComparesExactlyOrByPlace)
 {
-    using App = AppEndpoint<Text>;
     App const base({Type::Http, 3, 1}, Text("cam", 80), 3);
     auto const expect = [&]<typename V>(bool samePlace, void (App::*setter)(V), std::type_identity_t<V> value) {
         auto other = base;
@@ -79,23 +100,62 @@ TEST(AppProtocolInfo, AcceptsTheVersionsBetweenItsTwo)
 
 TEST(AppEndpoint, ReadsAnyUri)
 {
-    for (auto const& [text, type, endpoint] : std::vector<std::tuple<std::string, Type, Text>>{
-             {"", Type::Unknown, {}},
-             {"https", Type::Https, {}},
-             {"https:/:/::cam:1", Type::Https, {"cam", 1}},
-             {" http://cam:1", Type::Unknown, {"cam", 1}},
-             {std::string("http\0://cam:1", 13), Type::Unknown, {"cam", 1}},
-             {"cam:1", Type::Unknown, {"1", 0}},
-             {"http://cam:1/a", Type::Http, {"cam:1/a", 0}}})
-        EXPECT_EQ(AppEndpoint<Text>::FromUri(text), AppEndpoint<Text>({type, 0, 0}, endpoint, 0)) << text;
+    for (auto const& [text, type, endpoint] :
+         std::vector<std::tuple<std::string, Type, Text>>{{"", Type::Unknown, {}},
+                                                          {"https", Type::Https, {}},
+                                                          {"X-QRV-DevSoapSSL:/:/::cam:1", Type::SoapSsl, {"cam", 1}},
+                                                          {" http://cam:1", Type::Unknown, {"cam", 1}},
+                                                          {"http\0://cam:1"s, Type::Unknown, {"cam", 1}},
+                                                          {"cam:1", Type::Unknown, {"1", 0}},
+                                                          {"http://cam:1/a", Type::Http, {"cam:1/a", 0}}})
+        EXPECT_EQ(App::FromUri(text), App({type, 0, 0}, endpoint, 0)) << text;
 }
 
 TEST(AppEndpoint, GivesTheUrlThatItsAddressHolds)
 {
     std::string const url = "rtsp://user:word@cam:554/a/b?c=d";
-    EXPECT_EQ(AppEndpoint<Text>({Type::Modbus, 0, 0}, Text(url), 0).ToUri(), url); // whatever the protocol
-    EXPECT_EQ(AppEndpoint<Text>({Type::Rtsp, 1, 1}, Text(url), 0).ToString(), "rtsp://" + url + ":0");
-    EXPECT_EQ(AppEndpoint<Text>({Type::Http, 0, 0}, Text("RTSP://cam"), 0).ToUri(), "http://RTSP://cam:0");
+    EXPECT_EQ(App({Type::Modbus, 0, 0}, Text(url), 0).ToUri(), url); // whatever the protocol
+    EXPECT_EQ(App({Type::Rtsp, 1, 1}, Text(url), 0).ToString(), "rtsp://" + url + ":0");
+    EXPECT_EQ(App({Type::Http, 0, 0}, Text("RTSP://cam"), 0).ToUri(), "http://RTSP://cam:0");
+}
+
+TEST(MessageConversions, SetEveryFieldAndReadMissingOnesAsDefaults)
+{
+    ::Pb::Legacy::If::AppEndpointStr message;
+    message.mutable_protocol_info()->set_version(77);
+    message.mutable_endpoint()->set_addr("old");
+    Sys2LegacyPb::Convert(App(), message);
+    EXPECT_EQ(message.SerializeAsString(), "\x0a\6\x08\0\x10\0\x18\0\x12\4\x0a\0\x10\0\x18\0"s);
+    App const sent({Type::Modbus, 0xfffe, 0xfffd}, Text("cam", 502), 255);
+    Sys2LegacyPb::Convert(sent, message);
+    App back;
+    LegacyPb2Sys::Convert(message, back);
+    EXPECT_EQ(back, sent);
+    std::string uri;
+    Sys2LegacyPb::Convert(sent, uri);
+    LegacyPb2Sys::Convert(uri, back);
+    EXPECT_EQ(back, App({Type::Modbus, 0, 0}, sent.GetEndpoint(), 0));
+    message.Clear();
+    LegacyPb2Sys::Convert(message, back);
+    EXPECT_EQ(back, App());
+    message.mutable_protocol_info()->set_version(0x12345); // numbers are cut
+    message.mutable_protocol_info()->set_compat_version(0xffff0001);
+    message.set_addr_group_prefix(300);
+    LegacyPb2Sys::Convert(message, back);
+    EXPECT_EQ(back, App({Type::Unknown, 0x2345, 1}, {}, 44));
+}
+
+TEST(MessageConversions, TakeProtocolAndPlaceFromAnAppEndpoint)
+{
+    EXPECT_EQ(ToLegacyAppProtocolInfo(Net::UriScheme("X-QRV-DevSoap")).type, Type::Soap);
+    Net::AppEndpoint const web("https://u:p@10.0.0.1:8443/a?b");
+    EXPECT_EQ(ToLegacyAppEndpointStr(web), App({Type::Https, 0, 0}, {"10.0.0.1", 8443}, 0));
+    EXPECT_EQ(ToLegacyAppEndpointIp(web).ToUri(), "https://10.0.0.1:8443");
+    // A path is lost in a numeric endpoint, while in a text the address holds the whole URL of a stream.
+    EXPECT_EQ(ToLegacyAppEndpointIp(Net::AppEndpoint("rtsp://10.0.0.1:554/a")).ToUri(), "rtsp://10.0.0.1:554");
+    for (std::string const rest : {"://cam/a", "://u:p@cam:554/a?b=c:1#d", "://[::1]:554", "://u:p@ss@cam/a b"})
+        EXPECT_EQ(ToLegacyAppEndpointStr(Net::AppEndpoint("RTSP" + rest)),
+                  App({Type::Rtsp, 1, 1}, {"rtsp" + rest, 0}, 0));
 }
 
 } // namespace
